@@ -1,5 +1,6 @@
 // Statement classification, number parsing and URL display shared by the backends.
 #include "backend_support.h"
+#include "connection.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -123,22 +124,25 @@ std::optional<decimal> parse_number_text(std::string_view text, int scale) {
 }
 
 std::string display_url(const std::string& url) {
-  // scheme://user:password@host... -> scheme://user:***@host...
-  size_t scheme = url.find("://");
-  if (scheme != std::string::npos) {
-    size_t at = url.find('@', scheme + 3);
-    size_t colon = url.find(':', scheme + 3);
-    size_t slash = url.find('/', scheme + 3);
-    if (at != std::string::npos && colon != std::string::npos && colon < at &&
-        (slash == std::string::npos || at < slash))
-      return url.substr(0, colon + 1) + "***" + url.substr(at);
-  }
-  // password=... in a query string or key/value form
   std::string out = url;
-  size_t p = out.find("password=");
-  if (p != std::string::npos) {
-    size_t end = out.find_first_of("& ", p);
-    out.replace(p + 9, (end == std::string::npos ? out.size() : end) - (p + 9), "***");
+  // scheme://user:password@host... -> scheme://user:***@host... The user part ends at the last
+  // '@' before the query string, so that a password holding an '@' or '/' is masked whole.
+  const size_t scheme = out.find("://");
+  if (scheme != std::string::npos) {
+    const size_t start = scheme + 3;
+    const size_t query = out.find('?', start);
+    const size_t at = out.rfind('@', query == std::string::npos ? std::string::npos : query);
+    if (at != std::string::npos && at > start) {
+      const size_t colon = out.find(':', start);
+      if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+    }
+  }
+  // password=... and sslpassword=... as parameters (query string or key/value form).
+  for (size_t p = out.find("password="); p != std::string::npos; p = out.find("password=", p + 1)) {
+    const size_t value = p + 9;
+    size_t end = out.find_first_of("& ", value);
+    if (end == std::string::npos) end = out.size();
+    out.replace(value, end - value, "***");
   }
   return out;
 }

@@ -99,6 +99,12 @@ TEST(display_url_test, hides_passwords) {
   EXPECT_EQ(display_url("postgresql://db/x?password=abc&sslmode=off"),
             "postgresql://db/x?password=***&sslmode=off");
   EXPECT_EQ(display_url("sqlite:/tmp/a.db"), "sqlite:/tmp/a.db");
+  // A standby in the host list, a password holding '@' and '/', and the client key's password.
+  EXPECT_EQ(display_url("postgresql://till:s@c/r3t@db1:5432,db2:5433/shop?target_session_attrs=read-write"),
+            "postgresql://till:***@db1:5432,db2:5433/shop?target_session_attrs=read-write");
+  EXPECT_EQ(display_url("postgresql://till@db/shop?sslmode=verify-full&sslpassword=k3y&password=pw"),
+            "postgresql://till@db/shop?sslmode=verify-full&sslpassword=***&password=***");
+  EXPECT_EQ(display_url("postgresql://till@db:5432/shop?user=x@y"), "postgresql://till@db:5432/shop?user=x@y");
 }
 
 }  // namespace

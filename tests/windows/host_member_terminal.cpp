@@ -1,14 +1,24 @@
 // The member-terminal executable run as a user would: first start in an empty folder, headless
 // screenshots, and plain failures.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "framework/runtime/runtime.h"
+#include "host/launcher_window.h"
 
 namespace {
 
@@ -23,8 +33,7 @@ QString terminal_path() {
   return QCoreApplication::applicationDirPath() + "/../host/member-terminal";
 }
 
-run_result run_terminal(const QString& dir, const QStringList& args, bool with_display = true) {
-  QProcess p;
+void start_terminal(QProcess& p, const QString& dir, const QStringList& args, bool with_display) {
   p.setWorkingDirectory(dir);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("DISPLAY");
@@ -33,6 +42,11 @@ run_result run_terminal(const QString& dir, const QStringList& args, bool with_d
   if (with_display) env.insert("QT_QPA_PLATFORM", "offscreen");
   p.setProcessEnvironment(env);
   p.start(terminal_path(), args);
+}
+
+run_result run_terminal(const QString& dir, const QStringList& args, bool with_display = true) {
+  QProcess p;
+  start_terminal(p, dir, args, with_display);
   run_result r;
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -94,6 +108,48 @@ TEST_F(host_member_terminal, failures_are_plain_and_non_zero) {
   r = run_terminal(dir_.path(), {"--members", "many"});
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.err.find("--members"), std::string::npos) << r.err;
+}
+
+// A password given on the command line: gone from `ps` once the terminal has started, and
+// masked in what it prints; the launcher names the database without it.
+TEST_F(host_member_terminal, password_on_the_command_line_is_never_shown) {
+  const std::string secret = "Till-s3cret";
+  // A "server" that accepts and never answers: the terminal waits in its connect meanwhile.
+  const int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const QString url = QString::fromStdString("postgresql://till:" + secret + "@127.0.0.1:") +
+                      QString::number(ntohs(addr.sin_port)) +
+                      "/shop?sslmode=disable&gssencmode=disable&connect_timeout=30";
+  QProcess p;
+  start_terminal(p, dir_.path(), {"--database", url, "--screenshot", "launcher", "x.png"}, true);
+  pollfd waiting{server, POLLIN, 0};
+  ASSERT_EQ(poll(&waiting, 1, 60000), 1) << "the terminal did not connect";
+  const int client = accept(server, nullptr, nullptr);
+  std::ifstream in("/proc/" + std::to_string(p.processId()) + "/cmdline");
+  std::stringstream cmdline;
+  cmdline << in.rdbuf();
+  EXPECT_EQ(cmdline.str().find(secret), std::string::npos) << cmdline.str();
+  EXPECT_NE(cmdline.str().find("postgresql://till:***@127.0.0.1:"), std::string::npos) << cmdline.str();
+  // The server goes away: the terminal reports the failure.
+  close(client);
+  close(server);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitCode(), 1) << err;
+  EXPECT_EQ(err.find(secret), std::string::npos) << err;
+  EXPECT_NE(err.find("till:***@"), std::string::npos) << err;
+
+  launcher_window launcher("postgresql://till:" + secret + "@db1,db2/shop?password=" + secret);
+  std::string shown = launcher.windowTitle().toStdString();
+  for (const QLabel* l : launcher.findChildren<QLabel*>()) shown += "\n" + l->text().toStdString();
+  EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
+  EXPECT_NE(shown.find("till:***@db1,db2"), std::string::npos) << shown;
 }
 
 }  // namespace
