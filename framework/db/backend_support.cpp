@@ -122,27 +122,3 @@ std::optional<decimal> parse_number_text(std::string_view text, int scale) {
   }
   return scale >= 0 ? d.rescale(scale) : d;
 }
-
-std::string display_url(const std::string& url) {
-  std::string out = url;
-  // scheme://user:password@host... -> scheme://user:***@host... The user part ends at the last
-  // '@' before the query string, so that a password holding an '@' or '/' is masked whole.
-  const size_t scheme = out.find("://");
-  if (scheme != std::string::npos) {
-    const size_t start = scheme + 3;
-    const size_t query = out.find('?', start);
-    const size_t at = out.rfind('@', query == std::string::npos ? std::string::npos : query);
-    if (at != std::string::npos && at > start) {
-      const size_t colon = out.find(':', start);
-      if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
-    }
-  }
-  // password=... and sslpassword=... as parameters (query string or key/value form).
-  for (size_t p = out.find("password="); p != std::string::npos; p = out.find("password=", p + 1)) {
-    const size_t value = p + 9;
-    size_t end = out.find_first_of("& ", value);
-    if (end == std::string::npos) end = out.size();
-    out.replace(value, end - value, "***");
-  }
-  return out;
-}
